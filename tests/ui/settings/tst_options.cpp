@@ -19,6 +19,7 @@ struct Controls {
     OptionsWindow* window;
     QLineEdit* service;
     QLineEdit* folder;
+    QLineEdit* server;
     QPushButton* ok;
     QPushButton* cancel;
 };
@@ -26,8 +27,10 @@ struct Controls {
 Controls openOptions(MainWindow& main) {
     action(main, QStringLiteral("mnuViewOptions"))->trigger();
     OptionsWindow* w = main.optionsWindow();
-    return {w, w->findChild<QLineEdit*>(QStringLiteral("txtmIRCService")),
+    return {w,
+            w->findChild<QLineEdit*>(QStringLiteral("txtmIRCService")),
             w->findChild<QLineEdit*>(QStringLiteral("txtDefaultFileExportDir")),
+            w->findChild<QLineEdit*>(QStringLiteral("txtLibraryServer")),
             w->findChild<QPushButton*>(QStringLiteral("cmdOK")),
             w->findChild<QPushButton*>(QStringLiteral("cmdCancel"))};
 }
@@ -46,7 +49,7 @@ private Q_SLOTS:
         QCOMPARE(c.window->windowTitle(), QStringLiteral("Verdane - Options"));
         QVERIFY(c.window->parentWidget() == nullptr && !c.window->isModal());
         QVERIFY(c.window->windowFlags().testFlag(Qt::Tool));
-        QCOMPARE(c.window->size(), QSize(267, 97));
+        QCOMPARE(c.window->size(), QSize(267, 121));
         QCOMPARE(c.window->findChild<QLabel*>(QStringLiteral("Label1"))->text(),
                  QStringLiteral("mIRC DDE Service Name:"));
         QCOMPARE(c.window->findChild<QLabel*>(QStringLiteral("Label2"))->text(),
@@ -56,11 +59,12 @@ private Q_SLOTS:
         QVERIFY(c.ok->isDefault());
         QCOMPARE(c.service->text(), QStringLiteral("mIRC"));
         QCOMPARE(c.folder->text(), QDir::homePath());
+        QCOMPARE(c.server->text(), QString());
 
         c.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(c.window));
         QCOMPARE(QApplication::focusWidget(), c.cancel);
-        for (QWidget* next : std::initializer_list<QWidget*>{c.ok, c.service, c.folder, c.cancel}) {
+        for (QWidget* next : std::initializer_list<QWidget*>{c.ok, c.service, c.folder, c.server, c.cancel}) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget(), next);
         }
@@ -111,6 +115,46 @@ private Q_SLOTS:
         QTest::keyClick(c.folder, Qt::Key_Escape);
         QTRY_VERIFY(s.main().optionsWindow() == nullptr);
         QCOMPARE(settings::read(settings::DefFileExportDir), QStringLiteral("/stored"));
+    }
+
+    // A team library's address is stored for the next start, never one holding a password, and no box repeats one.
+    void teamLibraryAddress_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("an address") << " postgresql://team@db.example/vb "
+                                    << "postgresql://team@db.example/vb"
+                                    << "from its next start";
+        QTest::newRow("emptied") << ""
+                                 << ""
+                                 << "the two files again";
+        QTest::newRow("a password in it") << "postgresql://team:Secret-4@db.example/vb"
+                                          << "postgresql://old@db/vb"
+                                          << "holds a password";
+        QTest::newRow("a password given apart") << "postgresql://team@db.example/vb?password=Secret-4"
+                                                << "postgresql://old@db/vb"
+                                                << "holds a password";
+        QTest::newRow("not an address") << "db.example"
+                                        << "postgresql://old@db/vb"
+                                        << "postgresql://";
+    }
+
+    void teamLibraryAddress() {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, said);
+        settings::write(settings::LibraryServer, QStringLiteral("postgresql://old@db/vb"));
+        Session s;
+        Controls c = openOptions(s.main());
+        QCOMPARE(c.server->text(), QStringLiteral("postgresql://old@db/vb"));
+        c.server->setText(typed);
+        QTest::mouseClick(c.ok, Qt::LeftButton);
+        QCOMPARE(MessageBox::shownTexts().size(), 1);
+        QVERIFY2(MessageBox::shownTexts()[0].contains(said), qPrintable(MessageBox::shownTexts()[0]));
+        QVERIFY(!MessageBox::shownTexts()[0].contains(QStringLiteral("Secret-4")));
+        // Refused, the window stays open with what was typed.
+        QCOMPARE(c.window->isVisible(), stored != typed.trimmed());
+        QCOMPARE(settings::read(settings::LibraryServer), stored);
     }
 
     void reopeningWhileOpenKeepsTheEdits() {
