@@ -1,5 +1,6 @@
 #include "core/Settings.h"
 #include "support/UiSupport.h"
+#include "ui/common/MessageBox.h"
 #include "ui/main/MainWindow.h"
 #include "ui/settings/OptionsWindow.h"
 
@@ -40,7 +41,7 @@ private Q_SLOTS:
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
         QCOMPARE(QApplication::focusWidget()->objectName(), "cmdCancel");
-        for (const char* next : {"cmdOK", "txtmIRCService", "txtDefaultFileExportDir", "cmdCancel"}) {
+        for (const char* next : {"cmdOK", "txtmIRCService", "txtDefaultFileExportDir", "txtLibraryServer", "cmdCancel"}) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget()->objectName(), next);
         }
@@ -78,6 +79,38 @@ private Q_SLOTS:
         open();
         QCOMPARE(service->text(), " /run/weechat_fifo_1 ");
         QCOMPARE(folder->text(), QString());
+    }
+
+    // A team library's address is stored for the next start, never one holding a password, and no box repeats one.
+    // Refused, the window stays open with what was typed.
+    void teamLibraryAddress() {
+        UiEnvironment env;
+        const QString old = "postgresql://old@db/vb";
+        const struct {
+            QString typed, stored, said;
+        } cases[] = {
+            {" postgresql://team@db.example/vb ", "postgresql://team@db.example/vb", "from its next start"},
+            {"", "", "the two files again"},
+            {"postgresql://team:Secret-4@db.example/vb", old, "holds a password"},
+            {"postgresql://team@db.example/vb?password=Secret-4", old, "holds a password"},
+            {"db.example", old, "postgresql://"},
+        };
+        for (const auto& c : cases) {
+            settings::write(settings::LibraryServer, old);
+            MessageBox::clearShown();
+            Session s;
+            action(s.main(), "mnuViewOptions")->trigger();
+            OptionsWindow* window = s.main().optionsWindow();
+            auto* server = child<QLineEdit>(window, "txtLibraryServer");
+            QCOMPARE(server->text(), old);
+            server->setText(c.typed);
+            QTest::mouseClick(child<QPushButton>(window, "cmdOK"), Qt::LeftButton);
+            const QStringList said = MessageBox::shownTexts();
+            QVERIFY2(said.size() == 1 && said[0].contains(c.said) && !said[0].contains("Secret-4"),
+                     qPrintable(said.join('|')));
+            QCOMPARE(window->isVisible(), c.stored != c.typed.trimmed());
+            QCOMPARE(settings::read(settings::LibraryServer), c.stored);
+        }
     }
 };
 
