@@ -68,27 +68,24 @@ private Q_SLOTS:
         // A team library's address is stored for the next start, never one holding a password, and no box repeats
         // one. Refused, the window stays open with what was typed.
         const QString old = "postgresql://old@db/vb";
-        const struct {
-            QString typed, stored, said;
-        } cases[] = {
-            {" postgresql://team@db.example/vb ", "postgresql://team@db.example/vb", "from its next start"},
-            {"", "", "the two files again"},
-            {"postgresql://team:Secret-4@db.example/vb", old, "holds a password"},
-            {"db.example", old, "postgresql://"},
-        };
-        for (const auto& c : cases) {
+        using Case = std::tuple<QString, QString, QString>; // typed, stored, what the box says
+        for (const auto& [typed, stored, says] :
+             {Case{" postgresql://team@db.example/vb ", "postgresql://team@db.example/vb", "from its next start"},
+              Case{"", "", "the two files again"},
+              Case{"postgresql://team:Secret-4@db.example/vb", old, "holds a password"},
+              Case{"db.example", old, "postgresql://"}}) {
             settings::write(settings::LibraryServer, old);
             MessageBox::clearShown();
             open();
             auto* server = child<QLineEdit>(window, "txtLibraryServer");
             QCOMPARE(server->text(), old);
-            server->setText(c.typed);
+            server->setText(typed);
             QTest::mouseClick(child(window, "cmdOK"), Qt::LeftButton);
             const QStringList said = MessageBox::shownTexts();
-            QVERIFY2(said.size() == 1 && said[0].contains(c.said) && !said[0].contains("Secret-4"),
+            QVERIFY2(said.size() == 1 && said[0].contains(says) && !said[0].contains("Secret-4"),
                      qPrintable(said.join('|')));
-            QCOMPARE(server->isVisible(), c.stored != c.typed.trimmed());
-            QCOMPARE(settings::read(settings::LibraryServer), c.stored);
+            QCOMPARE(server->isVisible(), stored != typed.trimmed());
+            QCOMPARE(settings::read(settings::LibraryServer), stored);
             window->close();
             QVERIFY(closed());
         }
