@@ -1,19 +1,12 @@
 #include "core/Settings.h"
 #include "platform/Shell.h"
 #include "support/UiSupport.h"
-#include "ui/common/MessageBox.h"
-#include "ui/main/MainWindow.h"
 #include "ui/settings/AboutBox.h"
 #include "ui/settings/OptionsWindow.h"
 
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTest>
 #include <QTimer>
-
-using namespace verdane;
-using namespace verdane::test;
 
 // The Options window and the About box.
 class TestSettingsWindows : public QObject {
@@ -72,27 +65,24 @@ private Q_SLOTS:
         // A team library's address is stored for the next start, never one holding a password, and no box repeats
         // one. Refused, the window stays open with what was typed.
         const QString old = "postgresql://old@db/vb";
-        const struct {
-            QString typed, stored, said;
-        } cases[] = {
-            {" postgresql://team@db.example/vb ", "postgresql://team@db.example/vb", "from its next start"},
-            {"", "", "the two files again"},
-            {"postgresql://team:Secret-4@db.example/vb", old, "holds a password"},
-            {"db.example", old, "postgresql://"},
-        };
-        for (const auto& c : cases) {
+        using Case = std::tuple<QString, QString, QString>; // typed, stored, what the box says
+        for (const auto& [typed, stored, says] :
+             {Case{" postgresql://team@db.example/vb ", "postgresql://team@db.example/vb", "from its next start"},
+              Case{"", "", "the two files again"},
+              Case{"postgresql://team:Secret-4@db.example/vb", old, "holds a password"},
+              Case{"db.example", old, "postgresql://"}}) {
             settings::write(settings::LibraryServer, old);
             MessageBox::clearShown();
             open();
             auto* server = child<QLineEdit>(window, "txtLibraryServer");
             QCOMPARE(server->text(), old);
-            server->setText(c.typed);
+            server->setText(typed);
             QTest::mouseClick(child(window, "cmdOK"), Qt::LeftButton);
             const QStringList said = MessageBox::shownTexts();
-            QVERIFY2(said.size() == 1 && said[0].contains(c.said) && !said[0].contains("Secret-4"),
+            QVERIFY2(said.size() == 1 && said[0].contains(says) && !said[0].contains("Secret-4"),
                      qPrintable(said.join('|')));
-            QCOMPARE(server->isVisible(), c.stored != c.typed.trimmed());
-            QCOMPARE(settings::read(settings::LibraryServer), c.stored);
+            QCOMPARE(server->isVisible(), stored != typed.trimmed());
+            QCOMPARE(settings::read(settings::LibraryServer), stored);
             window->close();
             QVERIFY(closed());
         }
