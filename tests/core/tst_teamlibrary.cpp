@@ -257,30 +257,26 @@ private Q_SLOTS:
 
     // A connection lost in the middle of a change: what the program says of it is what happened, found out from the
     // server once connected again, and "not known" only where the server cannot be asked.
-    void aConnectionLostDuringAChange_data() {
-        QTest::addColumn<QString>("lost"); // the statement, when it is lost (see LossyProxy), and what the program says
-        QTest::newRow("the write's answer lost") << "INSERT answer failed";
-        QTest::newRow("the commit lost on its way") << "COMMIT sending failed";
-        QTest::newRow("the commit's answer lost") << "COMMIT answer stored";
-        QTest::newRow("the commit's answer lost, the server out of reach") << "COMMIT away unknown";
-    }
-
     void aConnectionLostDuringAChange() {
-        QFETCH(QString, lost);
-        const QStringList w = lost.split(' ');
-        LibraryFolder folder(Groups{});
-        QUrl url(m_server->serveLibrary(folder.path()));
-        PostgresStore direct(url.toString());
-        QVERIFY(direct.reopenDatabases().user);
-        LossyProxy proxy(url.port(), w[0].toUtf8(), w[1]);
-        url.setPort(proxy.port);
-        PostgresStore client(url.toString());
-        QVERIFY(client.reopenDatabases().user);
-        const Status added = client.addUserSnippet("Lost", "' lost");
-        const bool stored = direct.recordsNamed(Database::User, kUserCodeTable, "Lost").records.size() == 1;
-        QVERIFY2(added.isOk() == (w[2] == "stored") && stored == (w[2] != "failed") &&
-                     added.message().contains("not known") == (w[2] == "unknown"),
-                 qPrintable(added.message()));
+        // The statement, when it is lost (see LossyProxy), and what the program says: the write's answer lost, the
+        // commit lost on its way, the commit's answer lost, and that with the server out of reach.
+        for (const QString lost :
+             {"INSERT answer failed", "COMMIT sending failed", "COMMIT answer stored", "COMMIT away unknown"}) {
+            const QStringList w = lost.split(' ');
+            LibraryFolder folder(Groups{});
+            QUrl url(m_server->serveLibrary(folder.path()));
+            PostgresStore direct(url.toString());
+            QVERIFY(direct.reopenDatabases().user);
+            LossyProxy proxy(url.port(), w[0].toUtf8(), w[1]);
+            url.setPort(proxy.port);
+            PostgresStore client(url.toString());
+            QVERIFY(client.reopenDatabases().user);
+            const Status added = client.addUserSnippet("Lost", "' lost");
+            const bool stored = direct.recordsNamed(Database::User, kUserCodeTable, "Lost").records.size() == 1;
+            QVERIFY2(added.isOk() == (w[2] == "stored") && stored == (w[2] != "failed") &&
+                         added.message().contains("not known") == (w[2] == "unknown"),
+                     qPrintable(lost + ": " + added.message()));
+        }
     }
 
     // The server cannot hold the character NUL: a code or a name holding it is refused with a message saying so,
@@ -302,32 +298,26 @@ private Q_SLOTS:
         QCOMPARE(userLines(server), QStringList{"Mine=mine"});
     }
 
-    // A server that cannot be used is named in the message, a password never.
-    void serverRefused_data() {
-        QTest::addColumn<QString>("command");
-        QTest::addColumn<int>("exitCode");
-        QTest::addColumn<QString>("named");
-        QTest::newRow("wrong password") << "--library {url} list" << 4 << "{url}";
-        QTest::newRow("password in the address")
-            << "--library postgresql://verdane:Wrong-Secret-2@127.0.0.1/team list" << 2 << "password";
-        QTest::newRow("no server there") << "--library postgresql://verdane@127.0.0.1:1/team list" << 4 << ":1/team";
-        QTest::newRow("init-server again") << "init-server {url}" << 6 << "{url}";
-    }
-
+    // A server that cannot be used is named in the message, a password never: a wrong password, one in the address,
+    // no server there, init-server again.
     void serverRefused() {
-        QFETCH(QString, command);
-        QFETCH(int, exitCode);
-        QFETCH(QString, named);
         LibraryFolder folder(Groups{});
         const QString url = m_server->serveLibrary(folder.path());
-        if (exitCode == 4)
-            qputenv("PGPASSWORD", "Wrong-Secret-1");
-        const ProgramRun run =
-            runProgram(qEnvironmentVariable("VERDANE_CLI"), words(command).replaceInStrings("{url}", url));
-        qunsetenv("PGPASSWORD");
-        QCOMPARE(run.exitCode, exitCode);
-        QVERIFY2(!run.err.contains("Wrong-Secret") && run.err.contains(named.replace("{url}", url)),
-                 qPrintable(run.err));
+        using Case = std::tuple<QString, int, QString>; // the command, its exit code, what the message names
+        for (auto [command, exitCode, named] :
+             {Case{"--library {url} list", 4, "{url}"},
+              Case{"--library postgresql://verdane:Wrong-Secret-2@127.0.0.1/team list", 2, "password"},
+              Case{"--library postgresql://verdane@127.0.0.1:1/team list", 4, ":1/team"},
+              Case{"init-server {url}", 6, "{url}"}}) {
+            if (exitCode == 4)
+                qputenv("PGPASSWORD", "Wrong-Secret-1");
+            const ProgramRun run =
+                runProgram(qEnvironmentVariable("VERDANE_CLI"), words(command).replaceInStrings("{url}", url));
+            qunsetenv("PGPASSWORD");
+            QCOMPARE(run.exitCode, exitCode);
+            QVERIFY2(!run.err.contains("Wrong-Secret") && run.err.contains(named.replace("{url}", url)),
+                     qPrintable(run.err));
+        }
     }
 
 private:
